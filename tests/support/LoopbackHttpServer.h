@@ -3,10 +3,15 @@
 // answers each path with a canned response, cut short, left hanging or
 // paced by the test where told, and keeps the head of every request it
 // received ("TLS hello" for a client that began a secure connection).
+// A secure one answers https with a certificate for 127.0.0.1 alone, which
+// clients trust once the test adds it to their authorities.
 
 #include <QHostAddress>
 #include <QMap>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -30,19 +35,31 @@ public:
     QMap<QByteArray, Response> responses; // by path; others get 404
     QList<QByteArray> requests;
 
-    LoopbackHttpServer()
+    explicit LoopbackHttpServer(bool secure = false)
     {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection())
+        server_ = secure ? new QSslServer(this) : new QTcpServer(this);
+        if (secure) {
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            tls.setLocalCertificate(certificate());
+            tls.setPrivateKey(QSslKey(kKey, QSsl::Ec));
+            static_cast<QSslServer*>(server_)->setSslConfiguration(tls);
+        }
+        server_->listen(QHostAddress::LocalHost);
+        // A secure connection is pending only after its handshake.
+        connect(server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* socket = server_->nextPendingConnection())
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
         });
     }
 
-    quint16 port() const { return server_.serverPort(); }
+    static QSslCertificate certificate() { return QSslCertificate(kCertificate); }
+    quint16 port() const { return server_->serverPort(); }
     QUrl url(const QString& path) const
     {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                        .arg(qobject_cast<QSslServer*>(server_) ? "https" : "http")
+                        .arg(port())
+                        .arg(path));
     }
 
     // The next `count` bytes of the body that fell silent last, then the
@@ -108,7 +125,23 @@ private:
         socket->flush();
     }
 
-    QTcpServer server_;
+    static constexpr char kKey[] = "-----BEGIN PRIVATE KEY-----\n"
+        "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgT2VVHUC9OWmqbpVu\n"
+        "pPDhE0SPsJrlMDwL1OU0Y7+VFEihRANCAASV8bwjgId7IV4wbuzoWmcl8+UsG2hm\n"
+        "t6dENnd/QbaoAzZInqa1cp2xmc886sRY+kcOIdoo4VNff83brjT2gQqL\n"
+        "-----END PRIVATE KEY-----\n";
+    static constexpr char kCertificate[] = "-----BEGIN CERTIFICATE-----\n"
+        "MIIBXDCCAQKgAwIBAgIBATAKBggqhkjOPQQDAjAUMRIwEAYDVQQDDAkxMjcuMC4w\n"
+        "LjEwIBcNMDAwMTAxMDAwMDAwWhgPMjEwMDAxMDEwMDAwMDBaMBQxEjAQBgNVBAMM\n"
+        "CTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABJXxvCOAh3shXjBu\n"
+        "7OhaZyXz5SwbaGa3p0Q2d39BtqgDNkieprVynbGZzzzqxFj6Rw4h2ijhU19/zduu\n"
+        "NPaBCoujQzBBMA8GA1UdEQQIMAaHBH8AAAEwDwYDVR0TAQH/BAUwAwEB/zAdBgNV\n"
+        "HQ4EFgQU4Fx/yNBRDCzOR94hp0954hAwp7MwCgYIKoZIzj0EAwIDSAAwRQIhAK2o\n"
+        "cC3Z4v8sJjrEV4ZoDzb1sJkWnNfyD5TbCOmmmpiSAiA9Qokig4EvUZ91f9rGyYef\n"
+        "N9qoVTz/olWD+iaYPSnSSg==\n"
+        "-----END CERTIFICATE-----\n";
+
+    QTcpServer* server_;
     QMap<QTcpSocket*, QByteArray> pending_;
     QPointer<QTcpSocket> held_;
     QByteArray rest_;
