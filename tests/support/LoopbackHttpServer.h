@@ -28,9 +28,9 @@ public:
         QByteArray body;
         qsizetype sent = -1; // of the body; then hang up, or with `stall`, fall silent
         bool stall = false;
-        bool chunked = false;    // no length told: chunks of at most 64 KiB
-        qint64 declared = -1;    // Content-Length told, where not the body's size
-        bool silent = false;     // no answer at all, the connection held open
+        bool chunked = false; // no length told: chunks of at most 64 KiB
+        qint64 declared = -1; // Content-Length told, where not the body's size
+        bool silent = false;  // no answer at all, the connection held open
     };
     QMap<QByteArray, Response> responses; // by path; others get 404
     QList<QByteArray> requests;
@@ -99,9 +99,10 @@ private:
         if (r.silent)
             return;
         socket->write("HTTP/1.1 " + r.status + "\r\n" + r.headers +
-                      (r.chunked ? QByteArray("Transfer-Encoding: chunked")
-                                 : "Content-Length: " + QByteArray::number(r.declared < 0 ? r.body.size()
-                                                                                          : r.declared)) +
+                      (r.chunked
+                           ? QByteArray("Transfer-Encoding: chunked")
+                           : "Content-Length: " +
+                                 QByteArray::number(r.declared < 0 ? r.body.size() : r.declared)) +
                       "\r\nConnection: close\r\n\r\n");
         send(socket, r.sent < 0 ? r.body : r.body.left(r.sent), r.chunked);
         if (r.stall) {
@@ -120,17 +121,20 @@ private:
         const qsizetype piece = chunked ? 64 << 10 : qMax<qsizetype>(bytes.size(), 1);
         for (qsizetype at = 0; at < bytes.size(); at += piece) {
             const QByteArray part = bytes.mid(at, piece);
-            socket->write(chunked ? QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n" : part);
+            socket->write(chunked ? QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n"
+                                  : part);
         }
         socket->flush();
     }
 
-    static constexpr char kKey[] = "-----BEGIN PRIVATE KEY-----\n"
+    static constexpr char kKey[] =
+        "-----BEGIN PRIVATE KEY-----\n"
         "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgT2VVHUC9OWmqbpVu\n"
         "pPDhE0SPsJrlMDwL1OU0Y7+VFEihRANCAASV8bwjgId7IV4wbuzoWmcl8+UsG2hm\n"
         "t6dENnd/QbaoAzZInqa1cp2xmc886sRY+kcOIdoo4VNff83brjT2gQqL\n"
         "-----END PRIVATE KEY-----\n";
-    static constexpr char kCertificate[] = "-----BEGIN CERTIFICATE-----\n"
+    static constexpr char kCertificate[] =
+        "-----BEGIN CERTIFICATE-----\n"
         "MIIBXDCCAQKgAwIBAgIBATAKBggqhkjOPQQDAjAUMRIwEAYDVQQDDAkxMjcuMC4w\n"
         "LjEwIBcNMDAwMTAxMDAwMDAwWhgPMjEwMDAxMDEwMDAwMDBaMBQxEjAQBgNVBAMM\n"
         "CTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABJXxvCOAh3shXjBu\n"
